@@ -1,0 +1,72 @@
+# Shared settings for the project's scripts; sourced, never run.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${KEL_BUILD_DIR:-$ROOT/build}
+# Downloaded sources live outside the repository and survive fresh clones.
+CACHE_DIR=${KEL_CACHE_DIR:-$HOME/.cache/kel-tuner}
+JOBS=${KEL_JOBS:-$(nproc)}
+
+JUCE_PACKAGE_VERSION=8.0.6+ds-2
+JUCE_VERSION=8.0.6
+JUCE_DIR=$CACHE_DIR/src/juce-8.0.6+ds
+
+PACKAGES=(build-essential cmake pkg-config dpkg-dev xz-utils ccache
+          libasound2-dev libfreetype-dev libfontconfig-dev libjpeg-dev libpng-dev zlib1g-dev
+          libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+          xvfb xauth libgtest-dev libbenchmark-dev)
+
+log() { printf '\n== %s\n' "$*"; }
+
+sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    log "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    sudo_if_needed apt-get install -y --no-install-recommends "${missing[@]}" \
+        || { sudo_if_needed apt-get update && sudo_if_needed apt-get install -y --no-install-recommends "${missing[@]}"; }
+}
+
+# apt-get with a private configuration: Debian 13's source packages, without touching the
+# system's own apt sources.
+private_apt() {
+    local apt_dir=$CACHE_DIR/apt
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    printf 'deb-src http://deb.debian.org/debian trixie main\n' > "$apt_dir/sources.list"
+    apt-get -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts=/dev/null \
+            -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" "$@"
+}
+
+juce_tree_version() {
+    sed -n 's/^project(JUCE VERSION \([0-9.]*\) .*/\1/p' "$JUCE_DIR/CMakeLists.txt" 2>/dev/null
+}
+
+fetch_juce() {
+    if [ "$(juce_tree_version)" = "$JUCE_VERSION" ]; then return; fi
+    log "fetching JUCE $JUCE_PACKAGE_VERSION (Debian source package) into $CACHE_DIR/src"
+    rm -rf "$JUCE_DIR"
+    mkdir -p "$CACHE_DIR/src"
+    private_apt update
+    (cd "$CACHE_DIR/src" && private_apt source "juce=$JUCE_PACKAGE_VERSION")
+    if [ "$(juce_tree_version)" != "$JUCE_VERSION" ]; then
+        echo "error: expected JUCE $JUCE_VERSION in $JUCE_DIR, found '$(juce_tree_version)'" >&2
+        exit 1
+    fi
+}
+
+# Configures the one build tree that the plug-in, tests, tools and benchmarks share.
+configure() {
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # JUCE builds its juceaide helper in a nested build that only goes parallel with this set.
+    export CMAKE_BUILD_PARALLEL_LEVEL=$JOBS
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DKEL_JUCE_DIR="$JUCE_DIR" \
+          "${launcher[@]}" "$@"
+}
+
+build() { cmake --build "$BUILD_DIR" --parallel "$JOBS" "$@"; }
