@@ -1,0 +1,79 @@
+#include "AllocationCounter.h"
+
+#include <cerrno>
+#include <cstddef>
+
+// glibc's own implementations, which the definitions below forward to.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+    // Executable thread-locals live in static TLS: touching them allocates nothing.
+    thread_local bool counting = false;
+    thread_local int allocations = 0;
+
+    void noteAllocation() noexcept
+    {
+        if (counting)
+            ++allocations;
+    }
+}
+
+extern "C"
+{
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* pointer, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
+
+    void* memalign (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        noteAllocation();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+}
+
+namespace kel::test
+{
+    ScopedAllocationCounter::ScopedAllocationCounter()
+    {
+        allocations = 0;
+        counting = true;
+    }
+
+    ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
+
+    int ScopedAllocationCounter::count() const { return allocations; }
+}
