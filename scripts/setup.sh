@@ -7,8 +7,8 @@ install_packages
 fetch_juce
 log "configuring"
 configure
-log "building the VST3 plug-in"
-build --target KelTuner_VST3
+log "building the VST3 plug-in and the demo host"
+build --target KelTuner_VST3 kel-tuner-demo
 
 BUNDLE="$BUILD_DIR/KelTuner_artefacts/Release/VST3/KEL TUNER.vst3"
 INSTALL_DIR=$HOME/.vst3
@@ -17,3 +17,10 @@ mkdir -p "$INSTALL_DIR"
 rm -rf "$INSTALL_DIR/KEL TUNER.vst3"
 cp -r "$BUNDLE" "$INSTALL_DIR/"
 echo "installed $INSTALL_DIR/KEL TUNER.vst3"
+
+# Show it working: a 440 Hz tone through the installed plug-in, its window on screen (a virtual
+# one when there is no display), and a screenshot of that window.
+SCREENSHOT=$BUILD_DIR/kel-tuner-440Hz.png
+DEMO=("$BUILD_DIR/tools/kel-tuner-demo" --tone 440 --seconds 2 --screenshot "$SCREENSHOT")
+log "playing a 440 Hz tone through it"
+if [ -n "${DISPLAY:-}" ]; then "${DEMO[@]}"; else xvfb-run -a -s "-screen 0 1280x1024x24" "${DEMO[@]}"; fi
