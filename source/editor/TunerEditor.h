@@ -1,8 +1,11 @@
 #pragma once
 
 #include "processor/TunerProcessor.h"
+#include "ui/KelLookAndFeel.h"
 
-/** The tuner's fixed-size window, repainted from the processor's detected frequency. */
+/** The tuner's fixed-size window. It has no child components: every 50 ms it repaints itself
+    from the processor's detected frequency.
+*/
 class TunerEditor : public juce::AudioProcessorEditor,
                     private juce::Timer
 {
@@ -17,6 +20,7 @@ private:
     void timerCallback() override;
 
     TunerProcessor& processor;
+    kel::ui::KelLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerEditor)
 };
