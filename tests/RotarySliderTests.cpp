@@ -1,4 +1,5 @@
 #include "RecordingContext.h"
+#include "TestOutput.h"
 #include "ui/KelLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -291,11 +292,7 @@ namespace
                                           c.position, startAngle, endAngle, slider);
         }
 
-        const juce::File file = juce::File (KEL_TEST_OUTPUT_DIR).getChildFile (fileName);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        kel::test::savePicture (image, fileName);
         return image;
     }
 
