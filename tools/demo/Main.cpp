@@ -20,56 +20,82 @@ namespace
         "                      [--seconds S] [--screenshot FILE.png]\n"
         "  --plugin      the VST3 bundle (default: ~/.vst3/KEL TUNER.vst3)\n"
         "  --tone        a sine of this frequency at half scale (default 440)\n"
-        "  --wav         a WAV or AIFF file, played in a loop at its own sample rate\n"
+        "  --wav         a WAV or AIFF file, looped at its own sample rate\n"
         "  --rate        the tone's sample rate (default 48000)\n"
         "  --seconds     how long to run before quitting (default: until the window is closed)\n"
         "  --screenshot  save the plug-in's window as PNG before quitting\n";
 
-    /** What is played: a looping stereo buffer. */
-    struct Signal
+    /** What is played, block by block. */
+    struct Source
     {
-        juce::AudioBuffer<float> samples;
+        virtual ~Source() = default;
+        virtual void fill (juce::AudioBuffer<float>& block) = 0;
+
         double sampleRate = 48000.0;
         juce::String description;
     };
 
-    Signal makeTone (double frequency, double sampleRate)
+    /** A sine at half scale, computed from the sample count so it never drifts or jumps. */
+    struct Tone : Source
     {
-        // Whole seconds, so the loop point is smooth for whole-hertz tones.
-        Signal signal { juce::AudioBuffer<float> (2, (int) sampleRate), sampleRate,
-                        juce::String (frequency) + " Hz tone" };
-
-        for (int k = 0; k < signal.samples.getNumSamples(); ++k)
+        Tone (double f, double rate) : frequency (f)
         {
-            const auto v = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * frequency * k / sampleRate));
-            signal.samples.setSample (0, k, v);
-            signal.samples.setSample (1, k, v);
+            sampleRate = rate;
+            description = juce::String (frequency) + " Hz tone";
         }
 
-        return signal;
-    }
+        void fill (juce::AudioBuffer<float>& block) override
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i, ++position)
+            {
+                const auto v = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * frequency * (double) position / sampleRate));
 
-    std::optional<Signal> readFile (const juce::File& file)
+                for (int c = 0; c < block.getNumChannels(); ++c)
+                    block.setSample (c, i, v);
+            }
+        }
+
+        double frequency;
+        juce::int64 position = 0;
+    };
+
+    /** A sound file, looped, at its own sample rate. */
+    struct Recording : Source
+    {
+        void fill (juce::AudioBuffer<float>& block) override
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i, position = (position + 1) % samples.getNumSamples())
+                for (int c = 0; c < block.getNumChannels(); ++c)
+                    block.setSample (c, i, samples.getSample (c % samples.getNumChannels(), position));
+        }
+
+        juce::AudioBuffer<float> samples;
+        int position = 0;
+    };
+
+    std::unique_ptr<Source> readFile (const juce::File& file)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
         if (reader == nullptr || reader->lengthInSamples <= 0)
-            return std::nullopt;
+            return {};
 
-        Signal signal { juce::AudioBuffer<float> (2, (int) reader->lengthInSamples), reader->sampleRate,
-                        file.getFileName() };
-        reader->read (&signal.samples, 0, signal.samples.getNumSamples(), 0, true, true);
-        return signal;
+        auto recording = std::make_unique<Recording>();
+        recording->sampleRate = reader->sampleRate;
+        recording->description = file.getFileName();
+        recording->samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&recording->samples, 0, recording->samples.getNumSamples(), 0, true, true);
+        return recording;
     }
 
-    /** Streams the signal through the plug-in block by block, at the pace of real time. */
+    /** Streams the source through the plug-in block by block, at the pace of real time. */
     class Player : private juce::Thread
     {
     public:
-        Player (juce::AudioPluginInstance& p, const Signal& s)
-            : juce::Thread ("audio"), plugin (p), signal (s), block (2, blockSize)
+        Player (juce::AudioPluginInstance& p, Source& s)
+            : juce::Thread ("audio"), plugin (p), source (s), block (2, blockSize)
         {
             startRealtimeThread (juce::Thread::RealtimeOptions{});
         }
@@ -79,17 +105,13 @@ namespace
     private:
         void run() override
         {
-            const auto blockMs = 1000.0 * blockSize / signal.sampleRate;
+            const auto blockMs = 1000.0 * blockSize / source.sampleRate;
             auto due = juce::Time::getMillisecondCounterHiRes();
             juce::MidiBuffer midi;
-            int position = 0;
 
             while (! threadShouldExit())
             {
-                for (int i = 0; i < blockSize; ++i, position = (position + 1) % signal.samples.getNumSamples())
-                    for (int c = 0; c < 2; ++c)
-                        block.setSample (c, i, signal.samples.getSample (c, position));
-
+                source.fill (block);
                 plugin.processBlock (block, midi);
                 due += blockMs;
                 juce::Time::waitForMillisecondCounter ((juce::uint32) due);
@@ -97,7 +119,7 @@ namespace
         }
 
         juce::AudioPluginInstance& plugin;
-        const Signal& signal;
+        Source& source;
         juce::AudioBuffer<float> block;
     };
 
@@ -181,9 +203,9 @@ int main (int argc, char* argv[])
     const auto rate = options["--rate"].getDoubleValue();
     const auto tone = options["--tone"].getDoubleValue();
     auto signal = has ("--wav") ? readFile (file ("--wav"))
-                                : makeTone (tone > 0.0 ? tone : 440.0, rate > 0.0 ? rate : 48000.0);
+                                : std::make_unique<Tone> (tone > 0.0 ? tone : 440.0, rate > 0.0 ? rate : 48000.0);
 
-    if (! signal)
+    if (signal == nullptr)
     {
         std::cerr << "cannot read " << options["--wav"] << std::endl;
         return 1;
