@@ -84,7 +84,7 @@ void expectExtendedFields (const Info& info, const ExpectedClass& expected)
 class PluginModule : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()    { module = std::make_unique<kel::vst3::Module> (KEL_VST3_BUNDLE); }
+    static void SetUpTestSuite()    { module = std::make_unique<kel::vst3::Module> (KEL_TUNER_BUNDLE); }
     static void TearDownTestSuite() { module.reset(); }
 
     static inline std::unique_ptr<kel::vst3::Module> module;
