@@ -11,6 +11,11 @@ JUCE_PACKAGE_VERSION=8.0.6+ds-2
 JUCE_VERSION=8.0.6
 JUCE_DIR=$CACHE_DIR/src/juce-8.0.6+ds
 
+# The VST3 SDK's command-line validator, built from Debian 13's vst3sdk source package.
+VST3SDK_PACKAGE_VERSION=3.7.10.14+~4.13.3-4
+VST3SDK_DIR=$CACHE_DIR/src/vst3sdk-${VST3SDK_PACKAGE_VERSION%-*}
+VALIDATOR=$VST3SDK_DIR/build/bin/Release/validator
+
 PACKAGES=(build-essential cmake pkg-config dpkg-dev xz-utils ccache
           libasound2-dev libfreetype-dev libfontconfig-dev libjpeg-dev libpng-dev zlib1g-dev
           libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev

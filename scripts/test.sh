@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything (plug-in, tests, tools, benchmarks) and runs every test.
-# Expects scripts/setup.sh to have run once on this machine.
+# Builds everything (plug-in, tests, tools, benchmarks) and runs every test, the VST3 SDK's
+# validator included. Expects scripts/setup.sh to have run once on this machine.
 source "$(dirname "$0")/common.sh"
 
 fetch_juce
-configure
+bash "$ROOT/scripts/build-validator.sh"
+configure -DKEL_VST3_VALIDATOR="$VALIDATOR"
 log "building"
 build
 log "testing"
