@@ -168,6 +168,23 @@ TEST_F (PluginModule, ComponentHasOneStereoBusEachWayAndNoEventBuses)
     EXPECT_TRUE (component.eventOutputs.empty());
 }
 
+TEST_F (PluginModule, ControllerHasOnlyTheBypassParameterAndOneProgram)
+{
+    const auto controller = kel::vst3::readController (*module->getFactory(), asTuid (componentId));
+
+    ASSERT_EQ (controller.parameters.size(), 1u);
+    const auto& bypass = controller.parameters[0];
+    EXPECT_EQ (bypass.id, 0x62797073u); // 'byps'
+    EXPECT_EQ (textOf (bypass.title), "Bypass");
+    EXPECT_EQ (bypass.stepCount, 1);
+    EXPECT_EQ (bypass.defaultNormalizedValue, 0.0);
+    EXPECT_EQ (bypass.flags, (int32) (Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass));
+
+    ASSERT_EQ (controller.programLists.size(), 1u);
+    EXPECT_EQ (textOf (controller.programLists[0].info.name), "Factory Presets");
+    EXPECT_EQ (controller.programLists[0].programNames, std::vector<std::string> { "Tuner" });
+}
+
 // The edit controller finds the processor it shares with the component through this interface ID.
 TEST_F (PluginModule, ComponentAnswersTheProcessorInterfaceId)
 {

@@ -2,6 +2,7 @@
 
 #include <pluginterfaces/base/iplugincompatibility.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 #include <public.sdk/source/common/memorystream.h>
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 
@@ -92,6 +93,64 @@ ComponentReport readComponent (IPluginFactory& factory, const TUID componentClas
     return report;
 }
 
+ControllerReport readController (IPluginFactory& factory, const TUID componentClassId)
+{
+    // The controller learns its parameters from the component, once the two are connected as a
+    // host connects them.
+    const auto component = createInstance<Vst::IComponent> (factory, componentClassId);
+    const auto host = owned (new Vst::HostApplication());
+    TUID controllerClassId {};
+
+    if (component->initialize (host) != kResultOk || component->getControllerClassId (controllerClassId) != kResultOk)
+        throw std::runtime_error ("the component refuses to initialise or names no controller");
+
+    const auto controller = createInstance<Vst::IEditController> (factory, controllerClassId);
+
+    if (controller->initialize (host) != kResultOk)
+        throw std::runtime_error ("the controller refuses to initialise");
+
+    const auto componentPoint = query<Vst::IConnectionPoint> (*component, "IConnectionPoint");
+    const auto controllerPoint = query<Vst::IConnectionPoint> (*controller, "IConnectionPoint");
+    componentPoint->connect (controllerPoint);
+    controllerPoint->connect (componentPoint);
+
+    ControllerReport report;
+    report.parameters.resize ((size_t) std::max (0, controller->getParameterCount()));
+
+    for (size_t i = 0; i < report.parameters.size(); ++i)
+        if (controller->getParameterInfo ((int32) i, report.parameters[i]) != kResultOk)
+            throw std::runtime_error ("the controller counts a parameter it does not describe");
+
+    if (const auto units = FUnknownPtr<Vst::IUnitInfo> (controller.get()))
+    {
+        report.programLists.resize ((size_t) std::max (0, units->getProgramListCount()));
+
+        for (size_t i = 0; i < report.programLists.size(); ++i)
+        {
+            auto& list = report.programLists[i];
+
+            if (units->getProgramListInfo ((int32) i, list.info) != kResultOk)
+                throw std::runtime_error ("the controller counts a program list it does not describe");
+
+            for (int32 program = 0; program < list.info.programCount; ++program)
+            {
+                Vst::String128 name {};
+
+                if (units->getProgramName (list.info.id, program, name) != kResultOk)
+                    throw std::runtime_error ("the controller counts a program it does not name");
+
+                list.programNames.push_back (textOf (name));
+            }
+        }
+    }
+
+    controllerPoint->disconnect (componentPoint);
+    componentPoint->disconnect (controllerPoint);
+    controller->terminate();
+    component->terminate();
+    return report;
+}
+
 std::string readCompatibilityJson (IPluginFactory& factory, const TUID compatibilityClassId)
 {
     const auto compatibility = createInstance<IPluginCompatibility> (factory, compatibilityClassId);
@@ -105,10 +164,13 @@ std::string readCompatibilityJson (IPluginFactory& factory, const TUID compatibi
 
 ModuleReport readModule (IPluginFactory& factory)
 {
-    ModuleReport report { readFactory (factory), {}, {} };
+    ModuleReport report { readFactory (factory), {}, {}, {} };
 
     if (const auto* component = findClass (report.factory, kVstAudioEffectClass))
+    {
         report.component = readComponent (factory, component->extended.cid);
+        report.controller = readController (factory, component->extended.cid);
+    }
 
     if (const auto* compatibility = findClass (report.factory, kPluginCompatibilityClass))
         report.compatibilityJson = readCompatibilityJson (factory, compatibility->extended.cid);

@@ -3,6 +3,8 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/smartpointer.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstunits.h>
 #include <public.sdk/source/vst/utility/stringconvert.h>
 
 #include <cstring>
@@ -62,13 +64,30 @@ struct ComponentReport
     std::vector<Steinberg::Vst::BusInfo> audioInputs, audioOutputs, eventInputs, eventOutputs;
 };
 
+struct ProgramListReport
+{
+    Steinberg::Vst::ProgramListInfo info;
+    std::vector<std::string> programNames;
+};
+
+/** What a host reads from an edit controller after initialising it: its parameters and, through
+    IUnitInfo, its program lists.
+*/
+struct ControllerReport
+{
+    std::vector<Steinberg::Vst::ParameterInfo> parameters;
+    std::vector<ProgramListReport> programLists;
+};
+
 /** Everything the inspector prints: the factory, and the component and compatibility answers of
-    the first class of each of those categories, if the factory has one.
+    the first class of each of those categories, if the factory has one, and the controller that
+    the component names.
 */
 struct ModuleReport
 {
     FactoryReport factory;
     std::optional<ComponentReport> component;
+    std::optional<ControllerReport> controller;
     std::optional<std::string> compatibilityJson;
 };
 
@@ -81,6 +100,11 @@ FactoryReport readFactory (Steinberg::IPluginFactory&);
     and terminates and releases it again.
 */
 ComponentReport readComponent (Steinberg::IPluginFactory&, const Steinberg::TUID componentClassId);
+
+/** Creates the audio component of the given class and the edit controller it names, initialises and
+    connects them as a host does, reads the controller, and takes both down again.
+*/
+ControllerReport readController (Steinberg::IPluginFactory&, const Steinberg::TUID componentClassId);
 
 /** Creates the compatibility object of the given class and returns exactly the bytes that its
     getCompatibilityJSON writes.

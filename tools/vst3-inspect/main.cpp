@@ -83,6 +83,27 @@ namespace
         printBuses ("event inputs", component.eventInputs);
         printBuses ("event outputs", component.eventOutputs);
     }
+
+    void printController (const kel::vst3::ControllerReport& controller)
+    {
+        std::cout << "controller\n  parameters: " << controller.parameters.size() << '\n';
+
+        for (const auto& parameter : controller.parameters)
+            std::cout << "    " << parameter.id << ": " << text (parameter.title) << ", " << parameter.stepCount
+                      << " steps, default " << parameter.defaultNormalizedValue << ", flags " << parameter.flags << '\n';
+
+        std::cout << "  program lists: " << controller.programLists.size() << '\n';
+
+        for (const auto& list : controller.programLists)
+        {
+            std::cout << "    " << text (list.info.name) << ":";
+
+            for (const auto& name : list.programNames)
+                std::cout << " \"" << name << '"';
+
+            std::cout << '\n';
+        }
+    }
 }
 
 int main (int argc, char** argv)
@@ -103,6 +124,9 @@ int main (int argc, char** argv)
 
         if (report.component)
             printComponent (*report.component);
+
+        if (report.controller)
+            printController (*report.controller);
 
         if (report.compatibilityJson)
             std::cout << "compatibility JSON (" << report.compatibilityJson->size() << " bytes): "
