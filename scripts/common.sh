@@ -64,14 +64,18 @@ fetch_juce() {
     fi
 }
 
-# Configures the one build tree that the plug-in, tests, tools and benchmarks share.
-configure() {
+# Configures a build tree (the plug-in, tests, tools and benchmarks share one) in the folder given.
+configure_in() {
+    local dir=$1; shift
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     # JUCE builds its juceaide helper in a nested build that only goes parallel with this set.
     export CMAKE_BUILD_PARALLEL_LEVEL=$JOBS
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DKEL_JUCE_DIR="$JUCE_DIR" \
-          "${launcher[@]}" "$@"
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DKEL_JUCE_DIR="$JUCE_DIR" "${launcher[@]}" "$@"
 }
 
-build() { cmake --build "$BUILD_DIR" --parallel "$JOBS" "$@"; }
+configure() { configure_in "$BUILD_DIR" "$@"; }
+
+build_in() { local dir=$1; shift; cmake --build "$dir" --parallel "$JOBS" "$@"; }
+
+build() { build_in "$BUILD_DIR" "$@"; }

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "ChannelSets.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,36 @@ namespace
 
             EXPECT_EQ (tuner->setBusesLayout (requested), row.accepted) << row.name;
             EXPECT_EQ (tuner->getBusesLayout(), row.accepted ? requested : before) << row.name;
+        }
+    }
+
+    // Every channel set in every pairing of input and output.
+    // A one-channel discrete set reaches a VST3 plug-in as mono, the speaker arrangement JUCE gives it.
+    TEST (Host, NoOtherLayoutIsEverApplied)
+    {
+        const auto sets = kel::test::everyChannelSet();
+        const auto isMono = [] (const Set& set) { return set == Set::mono() || set == Set::discreteChannels (1); };
+        const auto isMonoToMono = [&] (const juce::AudioProcessor::BusesLayout& layout)
+        {
+            return isMono (layout.getMainInputChannelSet()) && isMono (layout.getMainOutputChannelSet());
+        };
+        const auto stereoToStereo = layoutOf (Set::stereo(), Set::stereo());
+        auto tuner = loadTuner();
+        tuner->releaseResources();
+
+        for (const auto& input : sets)
+        {
+            for (const auto& output : sets)
+            {
+                const auto requested = layoutOf (input, output);
+                const auto accepted = isMonoToMono (requested) || requested == stereoToStereo;
+                const auto applied = tuner->setBusesLayout (requested);
+                const auto current = tuner->getBusesLayout();
+
+                ASSERT_EQ (applied, accepted) << input.getDescription() << " to " << output.getDescription();
+                ASSERT_TRUE (isMonoToMono (current) || current == stereoToStereo)
+                    << input.getDescription() << " to " << output.getDescription();
+            }
         }
     }
 

@@ -1,3 +1,4 @@
+#include "ChannelSets.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,27 @@ namespace
 
         for (const auto& row : rows)
             EXPECT_EQ (processor.checkBusesLayoutSupported (layoutOf (row.input, row.output)), row.accepted) << row.name;
+    }
+
+    TEST (Processor, TheFrameworkAppliesNoOtherLayout)
+    {
+        auto sets = kel::test::everyChannelSet();
+        sets.push_back (Set::disabled());
+
+        TunerProcessor processor;
+
+        for (const auto& input : sets)
+        {
+            for (const auto& output : sets)
+            {
+                const auto requested = layoutOf (input, output);
+                const auto accepted = (input == Set::mono() && output == Set::mono())
+                                   || (input == Set::stereo() && output == Set::stereo());
+
+                ASSERT_EQ (processor.setBusesLayout (requested), accepted) << input.getDescription() << " to " << output.getDescription();
+                ASSERT_EQ (processor.getBusesLayout().getMainInputChannelSet(), processor.getBusesLayout().getMainOutputChannelSet());
+            }
+        }
     }
 
     TEST (Processor, HasOneStereoInputAndOutputBus)

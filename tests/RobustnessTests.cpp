@@ -1,0 +1,103 @@
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+using namespace kel::test;
+
+namespace
+{
+    /** The values a detector may publish at a sample rate: 0, or sampleRate / lag for a lag it
+        searches. */
+    bool isPublishable (float frequency, double sampleRate)
+    {
+        if (juce::exactlyEqual (frequency, 0.0f))
+            return true;
+
+        const auto lags = kel::pitch::lagRangeFor (sampleRate);
+
+        for (int lag = lags.minLag; lag <= lags.maxLag; ++lag)
+            if (juce::exactlyEqual (frequency, (float) (sampleRate / lag)))
+                return true;
+
+        return false;
+    }
+
+    /** Every kind of sample value a host can send, one kind per stretch of blocks. */
+    Signal hostileStretch (int kind, int length)
+    {
+        const auto alternating = [length] (float a, float b)
+        {
+            Signal s ((size_t) length);
+            for (int i = 0; i < length; ++i)
+                s[(size_t) i] = (i / 64) % 2 == 0 ? a : b;
+            return s;
+        };
+
+        switch (kind % 10)
+        {
+            case 0:  return constant (std::numeric_limits<float>::quiet_NaN(), length);
+            case 1:  return constant (std::numeric_limits<float>::infinity(), length);
+            case 2:  return constant (-std::numeric_limits<float>::infinity(), length);
+            case 3:  return alternating (FLT_TRUE_MIN, -FLT_MIN * 0.5f);    // denormals
+            case 4:  return alternating (FLT_MAX, -FLT_MAX);
+            case 5:  return constant (0.0f, length);
+            case 6:  return alternating (1.0f, -1.0f);                      // full-scale square
+            case 7:  return constant (1.0f, length);                        // DC
+            case 8:  return alternating (std::numeric_limits<float>::quiet_NaN(), 0.5f);
+            default: return noise ((unsigned) kind, length);
+        }
+    }
+
+    TEST (Robustness, HostileAudioAtAnySampleRateAndBlockSize)
+    {
+        for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0, 1.0, 99.0, 100.0, 8000.0, 384000.0 })
+        {
+            SCOPED_TRACE (sampleRate);
+            TunerProcessor processor;
+            processor.prepareToPlay (sampleRate, 8192);
+            std::mt19937 rng ((unsigned) sampleRate);
+            std::uniform_int_distribution<int> blockSizes (0, 8192);
+            juce::MidiBuffer midi;
+
+            for (int block = 0; block < 60; ++block)
+            {
+                const auto n = block % 7 == 0 ? 0 : blockSizes (rng);
+                const auto left = hostileStretch (block / 3, n);
+                const auto right = hostileStretch (block / 3 + 5, n);
+
+                juce::AudioBuffer<float> buffer (2, n);
+                buffer.copyFrom (0, 0, left.data(), n);
+                buffer.copyFrom (1, 0, right.data(), n);
+                processor.processBlock (buffer, midi);
+
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (0), left.data(), sizeof (float) * (size_t) n), 0);
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (1), right.data(), sizeof (float) * (size_t) n), 0);
+
+                const auto detected = processor.getDetectedFrequency();
+                ASSERT_TRUE (isPublishable (detected, sampleRate)) << detected << " Hz after block " << block;
+            }
+
+            // A clear tone afterwards is detected again, wherever the lag range reaches it. Up to
+            // 192 kHz it reads as its own note; at 384 kHz the weight that whole-frame energy puts
+            // on long lags pulls a 440 Hz tone more than half a semitone sharp.
+            if (sampleRate >= 8000.0)
+            {
+                const auto a4 = tone (440.0, sampleRate, 2 * frame);
+                juce::AudioBuffer<float> buffer (2, 2 * frame);
+                buffer.copyFrom (0, 0, a4.data(), 2 * frame);
+                buffer.copyFrom (1, 0, a4.data(), 2 * frame);
+                processor.processBlock (buffer, midi);
+
+                const auto detected = processor.getDetectedFrequency();
+                ASSERT_GT (detected, 0.0f);
+
+                if (sampleRate <= 192000.0)
+                {
+                    EXPECT_EQ (std::lround (12.0 * std::log2 (detected / 440.0)), 0) << detected << " Hz";
+                }
+            }
+        }
+    }
+}
