@@ -18,59 +18,59 @@ namespace kel::pitch
 
             return std::sqrt (sumSq * meanFactor);
         }
-
-        double energyOf (const Frame& x) noexcept
-        {
-            double energy = energyBias;
-
-            for (const auto sample : x)
-                energy += static_cast<double> (sample) * static_cast<double> (sample);
-
-            return energy;
-        }
-
-        // Each product of two floats is exact in double; the sum runs in index order.
-        double lagSum (const Frame& x, int lag) noexcept
-        {
-            double sum = 0.0;
-
-            for (int i = 0; i < frameSize - lag; ++i)
-                sum += static_cast<double> (x[(size_t) (i + lag)]) * static_cast<double> (x[(size_t) i]);
-
-            return sum;
-        }
-
-        // 0 when no lag up to maxLag falls to the threshold (a constant or broken frame).
-        int fallLag (const Frame& x, double energy, int maxLag) noexcept
-        {
-            for (int lag = 1; lag <= maxLag; ++lag)
-                if (lagSum (x, lag) / energy <= clarityThreshold)
-                    return lag;
-
-            return 0;
-        }
     }
 
-    LagChoice chooseLag (const Frame& x, LagRange lags) noexcept
+    LagSearch::LagSearch (LagSumKernel kernel)
+        : addLagSums (kernel)
+    {
+    }
+
+    LagChoice LagSearch::chooseLag (const Frame& x, LagRange lags) noexcept
     {
         // NaN passes the gate on purpose: its scores then win nothing.
         if (rmsOf (x) < silenceThreshold)
             return {};
 
-        const auto energy = energyOf (x);
-        const auto fall = fallLag (x, energy, lags.maxLag);
+        for (size_t k = 0; k < x.size(); ++k)
+            reversed.samples[x.size() - 1 - k] = x[k];
 
-        if (fall == 0)
-            return {};
-
+        // Lag 0's sum, started at the bias, is the frame's energy: the first block yields it together
+        // with the lags that look for the fall.
+        double energy = 0.0;
+        int fall = 0;
         LagChoice best;
 
-        for (int lag = std::max (lags.minLag, fall); lag <= lags.maxLag; ++lag)
+        for (int firstLag = 0; firstLag <= lags.maxLag; firstLag += lagBlockSize)
         {
-            const auto score = lagSum (x, lag) / energy;
+            // Once the fall is known, the lags below minLag are of no more use.
+            if (fall > 0)
+                firstLag = std::max (firstLag, lags.minLag);
 
-            if (score > best.score)
-                best = { lag, score };
+            std::array<double, lagBlockSize> sums {};
+
+            if (firstLag == 0)
+                sums[0] = energyBias;
+
+            addLagSums (reversed, firstLag, sums.data());
+
+            for (int j = 0; j < lagBlockSize && firstLag + j <= lags.maxLag; ++j)
+            {
+                const auto lag = firstLag + j;
+
+                if (lag == 0)
+                {
+                    energy = sums[0];
+                    continue;
+                }
+
+                const auto score = sums[(size_t) j] / energy;
+
+                if (fall == 0 && score <= clarityThreshold)
+                    fall = lag;
+
+                if (fall > 0 && lag >= lags.minLag && score > best.score)
+                    best = { lag, score };
+            }
         }
 
         return best;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 /** The tuner's pitch analysis: normalised autocorrelation of one frame over whole-sample lags.
 
-    Everything here is pure and allocation-free, so it runs on the audio thread and can be tested
+    Nothing here allocates once constructed, so it runs on the audio thread, and it can be tested
     without a host. The arithmetic (precisions and orders of summation) is fixed: the thresholds act
-    on the exact values it gives.
+    on the exact values it gives, so the fast paths reproduce a plain loop to the last bit.
 */
 namespace kel::pitch
 {
@@ -53,13 +54,54 @@ namespace kel::pitch
         double score = 0.0;
     };
 
-    /** Searches a frame for its best lag.
+    /** Lags that one call of a lag-sum kernel sums. */
+    constexpr int lagBlockSize = 64;
+    /** Lanes of the widest instruction set; the kernels read up to one vector past a frame's end. */
+    constexpr int widestLanes = 8;
+
+    /** A frame widened to double, newest sample first (the order the lag-sum kernels read it in),
+        followed by zeros that their widest loads may touch but never use. */
+    struct ReversedFrame
+    {
+        alignas (64) std::array<double, frameSize + widestLanes - 1> samples {};
+    };
+
+    /** Adds to sums[j], for every j below lagBlockSize, the sum of x[i + lag] * x[i] over
+        i = 0 ... frameSize - 1 - lag with lag = firstLag + j, in order of i: each product is exact in
+        double and each addition rounds once, exactly as a plain loop would. Lags that reach past the
+        frame add nothing.
+    */
+    using LagSumKernel = void (*) (const ReversedFrame& frame, int firstLag, double* sums) noexcept;
+
+    /** One instruction-set path through the lag sums. */
+    struct LagSumPath
+    {
+        const char* name;
+        LagSumKernel addLagSums;
+    };
+
+    /** The paths this CPU can run, fastest first; the last is scalar code that runs anywhere. */
+    std::vector<LagSumPath> availableLagSumPaths();
+
+    /** Searches frames for their best lag.
 
         Lags shorter than the fall lag (the first lag, counting from 1, whose score drops to the
         clarity threshold) are not candidates: they only measure how alike neighbouring samples are,
         and would otherwise beat a low note's own period. Silent frames have no candidate.
+
+        The search keeps its double-precision copy of the frame, so an analysis allocates nothing.
     */
-    LagChoice chooseLag (const Frame& frame, LagRange lags) noexcept;
+    class LagSearch
+    {
+    public:
+        explicit LagSearch (LagSumKernel kernel = availableLagSumPaths().front().addLagSums);
+
+        LagChoice chooseLag (const Frame& frame, LagRange lags) noexcept;
+
+    private:
+        LagSumKernel addLagSums;
+        ReversedFrame reversed;
+    };
 
     /** The frequency that a lag choice publishes: sampleRate / lag, or 0 without a clear pitch. */
     float frequencyFor (LagChoice choice, double sampleRate) noexcept;

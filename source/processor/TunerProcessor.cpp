@@ -66,7 +66,7 @@ void TunerProcessor::analyse() noexcept
     for (int k = 0; k < kel::pitch::frameSize; ++k)
         analysisFrame[(size_t) k] = ringBuffer[(size_t) ((writeIndex + k) % kel::pitch::frameSize)];
 
-    const auto choice = kel::pitch::chooseLag (analysisFrame, { minLag, maxLag });
+    const auto choice = lagSearch.chooseLag (analysisFrame, { minLag, maxLag });
     detectedFrequency.store (kel::pitch::frequencyFor (choice, sampleRate), std::memory_order_relaxed);
 }
 

@@ -59,6 +59,8 @@ private:
     // The frame under analysis lives here rather than in thread-local storage: a dlopen'ed module's
     // thread-locals are allocated on first use in each thread, which would be the audio thread.
     kel::pitch::Frame analysisFrame {};
+    // Holds the widest lag-sum path this CPU runs and its double-precision copy of the frame.
+    kel::pitch::LagSearch lagSearch;
     std::atomic<float> detectedFrequency { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerProcessor)
