@@ -24,6 +24,9 @@ namespace
         return false;
     }
 
+    // NaN never equals itself; the audio must come back with the very bits it had.
+    bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
     /** Every kind of sample value a host can send, one kind per stretch of blocks. */
     Signal hostileStretch (int kind, int length)
     {
@@ -72,8 +75,8 @@ namespace
                 buffer.copyFrom (1, 0, right.data(), n);
                 processor.processBlock (buffer, midi);
 
-                ASSERT_EQ (std::memcmp (buffer.getReadPointer (0), left.data(), sizeof (float) * (size_t) n), 0);
-                ASSERT_EQ (std::memcmp (buffer.getReadPointer (1), right.data(), sizeof (float) * (size_t) n), 0);
+                ASSERT_TRUE (std::equal (left.begin(), left.end(), buffer.getReadPointer (0), sameBits));
+                ASSERT_TRUE (std::equal (right.begin(), right.end(), buffer.getReadPointer (1), sameBits));
 
                 const auto detected = processor.getDetectedFrequency();
                 ASSERT_TRUE (isPublishable (detected, sampleRate)) << detected << " Hz after block " << block;
