@@ -1,5 +1,5 @@
 #include "PlainAnalysis.h"
-#include "TestSignals.h"
+#include "TestProcessor.h"
 
 #include <benchmark/benchmark.h>
 

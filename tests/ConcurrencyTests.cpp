@@ -1,4 +1,4 @@
-#include "TestSignals.h"
+#include "TestProcessor.h"
 #include "editor/TunerEditor.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "TestSignals.h"
+#include "TestProcessor.h"
 
 #include <gtest/gtest.h>
 

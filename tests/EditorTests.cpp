@@ -1,5 +1,5 @@
 #include "TestOutput.h"
-#include "TestSignals.h"
+#include "TestProcessor.h"
 #include "editor/TunerEditor.h"
 
 #include <gtest/gtest.h>

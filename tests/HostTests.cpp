@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "ChannelSets.h"
 #include "PluginHost.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ namespace
         if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
             return false;
 
-        for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int c = 0; c < a.getNumChannels() && a.getNumSamples() > 0; ++c)
             if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
                 return false;
 
@@ -227,6 +228,31 @@ namespace
         }
     }
 
+    TEST (Host, HostileAudioInBlocksOfChangingSizePassesUntouched)
+    {
+        for (const auto sampleRate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        {
+            auto tuner = loadTuner (sampleRate, 8192);
+            std::mt19937 rng ((unsigned) sampleRate);
+            std::uniform_int_distribution<int> blockSizes (0, 8192);
+            juce::MidiBuffer midi;
+
+            for (int block = 0; block < 40; ++block)
+            {
+                const auto n = block % 7 == 0 ? 0 : blockSizes (rng);
+                const auto left = kel::test::hostileStretch (block / 2, n);
+                const auto right = kel::test::hostileStretch (block / 2 + 5, n);
+
+                juce::AudioBuffer<float> in (2, n);
+                in.copyFrom (0, 0, left.data(), n);
+                in.copyFrom (1, 0, right.data(), n);
+                auto out = in;
+                tuner->processBlock (out, midi);
+                ASSERT_TRUE (sameBits (in, out)) << sampleRate << " Hz, block " << block << " of " << n;
+            }
+        }
+    }
+
     TEST (Host, StateRoundTripsWithTheBypassValue)
     {
         auto tuner = loadTuner();
@@ -257,8 +283,9 @@ namespace
         const auto ownComponentState = componentStateOf (original);
 
         std::vector<juce::MemoryBlock> foreign;
-        foreign.emplace_back();
-        foreign.emplace_back (ownComponentState.getData(), ownComponentState.getSize() / 2);
+        for (size_t length = 0; length < ownComponentState.getSize(); ++length)
+            foreign.emplace_back (ownComponentState.getData(), length);
+
         const juce::String otherPlugin ("<?xml version=\"1.0\"?><PARAMS><PARAM id=\"gain\" value=\"0.5\"/></PARAMS>");
         foreign.emplace_back (otherPlugin.toRawUTF8(), otherPlugin.getNumBytesAsUTF8());
 

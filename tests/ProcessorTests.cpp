@@ -1,5 +1,5 @@
 #include "ChannelSets.h"
-#include "TestSignals.h"
+#include "TestProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "TestSignals.h"
+#include "TestProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 
 using namespace kel::test;
 
@@ -26,32 +25,6 @@ namespace
 
     // NaN never equals itself; the audio must come back with the very bits it had.
     bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
-
-    /** Every kind of sample value a host can send, one kind per stretch of blocks. */
-    Signal hostileStretch (int kind, int length)
-    {
-        const auto alternating = [length] (float a, float b)
-        {
-            Signal s ((size_t) length);
-            for (int i = 0; i < length; ++i)
-                s[(size_t) i] = (i / 64) % 2 == 0 ? a : b;
-            return s;
-        };
-
-        switch (kind % 10)
-        {
-            case 0:  return constant (std::numeric_limits<float>::quiet_NaN(), length);
-            case 1:  return constant (std::numeric_limits<float>::infinity(), length);
-            case 2:  return constant (-std::numeric_limits<float>::infinity(), length);
-            case 3:  return alternating (FLT_TRUE_MIN, -FLT_MIN * 0.5f);    // denormals
-            case 4:  return alternating (FLT_MAX, -FLT_MAX);
-            case 5:  return constant (0.0f, length);
-            case 6:  return alternating (1.0f, -1.0f);                      // full-scale square
-            case 7:  return constant (1.0f, length);                        // DC
-            case 8:  return alternating (std::numeric_limits<float>::quiet_NaN(), 0.5f);
-            default: return noise ((unsigned) kind, length);
-        }
-    }
 
     TEST (Robustness, HostileAudioAtAnySampleRateAndBlockSize)
     {

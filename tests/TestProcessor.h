@@ -1,78 +1,12 @@
 #pragma once
 
+#include "Signals.h"
 #include "processor/TunerProcessor.h"
 
-#include <cmath>
-#include <limits>
-#include <random>
-#include <vector>
-
-// Test signals and a minimal way to stream them through a processor the way the wrapper does.
+// A minimal way to stream test signals through a processor the way the plug-in wrapper does.
 namespace kel::test
 {
-    using Signal = std::vector<float>;
-
-    constexpr int frame = kel::pitch::frameSize;
-
-    /** amplitude * sin (2 pi f k / sampleRate) for k = first, first + 1, ..., rounded to float. */
-    inline Signal tone (double frequency, double sampleRate, int length = frame,
-                        double amplitude = 0.5, int first = 0)
-    {
-        Signal s ((size_t) length);
-
-        for (int k = 0; k < length; ++k)
-            s[(size_t) k] = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * (first + k) / sampleRate));
-
-        return s;
-    }
-
-    inline Signal constant (float value, int length = frame) { return Signal ((size_t) length, value); }
-
-    inline Signal noise (unsigned seed, int length = frame)
-    {
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-        Signal s ((size_t) length);
-
-        for (auto& v : s)
-            v = uniform (rng);
-
-        return s;
-    }
-
-    struct Impulse
-    {
-        int position;
-        float amplitude;
-    };
-
-    inline Signal impulses (std::initializer_list<Impulse> list, int length = frame)
-    {
-        Signal s ((size_t) length, 0.0f);
-
-        for (auto [position, amplitude] : list)
-            s[(size_t) position] = amplitude;
-
-        return s;
-    }
-
-    inline Signal concat (std::initializer_list<Signal> parts)
-    {
-        Signal s;
-
-        for (auto& p : parts)
-            s.insert (s.end(), p.begin(), p.end());
-
-        return s;
-    }
-
-    inline Signal negated (Signal s)
-    {
-        for (auto& v : s)
-            v = -v;
-
-        return s;
-    }
+    static_assert (frame == kel::pitch::frameSize);
 
     /** A processor on a mono or stereo layout, prepared at a sample rate. */
     struct TestProcessor
