@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include <iostream>
+
 namespace kel::host
 {
     juce::PluginDescription describe (const juce::File& bundle)
