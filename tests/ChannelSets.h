@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 #include <vector>
 
@@ -20,5 +22,21 @@ namespace kel::test
         }
 
         return sets;
+    }
+
+    /** A layout of one input and one output bus; an absent bus is std::nullopt, a disabled one
+        juce::AudioChannelSet::disabled(). */
+    inline juce::AudioProcessor::BusesLayout layoutOf (std::optional<juce::AudioChannelSet> input,
+                                                       std::optional<juce::AudioChannelSet> output)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+
+        if (input)
+            layout.inputBuses.add (*input);
+
+        if (output)
+            layout.outputBuses.add (*output);
+
+        return layout;
     }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 using Set = juce::AudioChannelSet;
+using kel::test::layoutOf;
 
 namespace
 {
@@ -17,14 +18,6 @@ namespace
     std::unique_ptr<juce::AudioPluginInstance> loadTuner (double sampleRate = 48000.0, int blockSize = 512)
     {
         return kel::host::load (bundle, sampleRate, blockSize);
-    }
-
-    juce::AudioProcessor::BusesLayout layoutOf (const Set& input, const Set& output)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        return layout;
     }
 
     juce::AudioBuffer<float> noiseBuffer (int channels, int samples, unsigned seed)

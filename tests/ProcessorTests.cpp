@@ -4,23 +4,10 @@
 #include <gtest/gtest.h>
 
 using Set = juce::AudioChannelSet;
+using kel::test::layoutOf;
 
 namespace
 {
-    // An absent bus is std::nullopt; a disabled one is Set::disabled().
-    juce::AudioProcessor::BusesLayout layoutOf (std::optional<Set> input, std::optional<Set> output)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-
-        if (input)
-            layout.inputBuses.add (*input);
-
-        if (output)
-            layout.outputBuses.add (*output);
-
-        return layout;
-    }
-
     Set surroundPair()
     {
         Set s;
