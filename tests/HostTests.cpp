@@ -45,6 +45,13 @@ namespace
         return true;
     }
 
+    juce::MemoryBlock savedState (juce::AudioPluginInstance& tuner)
+    {
+        juce::MemoryBlock state;
+        tuner.getStateInformation (state);
+        return state;
+    }
+
     // The host's state wraps the plug-in component's own bytes; these reach in and out of it.
     juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
     {
@@ -250,8 +257,7 @@ namespace
     {
         auto tuner = loadTuner();
         setBypass (*tuner, true);
-        juce::MemoryBlock saved;
-        tuner->getStateInformation (saved);
+        const auto saved = savedState (*tuner);
 
         const auto component = componentStateOf (saved);
         ASSERT_GE (component.getSize(), 15u);
@@ -262,18 +268,14 @@ namespace
         restored->setStateInformation (saved.getData(), (int) saved.getSize());
         EXPECT_EQ (restored->getBypassParameter()->getValue(), 1.0f);
 
-        juce::MemoryBlock resaved;
-        restored->getStateInformation (resaved);
-        EXPECT_EQ (componentStateOf (resaved), component);
+        EXPECT_EQ (componentStateOf (savedState (*restored)), component);
     }
 
     TEST (Host, ForeignOrBrokenStateChangesNothing)
     {
         auto tuner = loadTuner();
         setBypass (*tuner, true);
-        juce::MemoryBlock original;
-        tuner->getStateInformation (original);
-        const auto ownComponentState = componentStateOf (original);
+        const auto ownComponentState = componentStateOf (savedState (*tuner));
 
         std::vector<juce::MemoryBlock> foreign;
         for (size_t length = 0; length < ownComponentState.getSize(); ++length)
@@ -297,9 +299,7 @@ namespace
             tuner->setStateInformation (hostState.getData(), (int) hostState.getSize());
             tuner->setStateInformation (state.getData(), (int) state.getSize());
 
-            juce::MemoryBlock after;
-            tuner->getStateInformation (after);
-            EXPECT_EQ (componentStateOf (after), ownComponentState) << state.getSize() << " bytes";
+            EXPECT_EQ (componentStateOf (savedState (*tuner)), ownComponentState) << state.getSize() << " bytes";
         }
 
         const auto in = noiseBuffer (2, 512, 5);
