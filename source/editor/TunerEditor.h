@@ -22,5 +22,5 @@ private:
     TunerProcessor& processor;
     kel::ui::KelLookAndFeel lookAndFeel;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerEditor)
+    JUCE_DECLARE_NON_COPYABLE (TunerEditor)
 };

@@ -63,5 +63,5 @@ private:
     kel::pitch::LagSearch lagSearch;
     std::atomic<float> detectedFrequency { 0.0f };
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerProcessor)
+    JUCE_DECLARE_NON_COPYABLE (TunerProcessor)
 };
