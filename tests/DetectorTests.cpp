@@ -193,14 +193,24 @@ namespace
         }
     }
 
-    TEST (Detector, ReactivationKeepsTheLastValueUntilTheNextFrame)
+    // Reactivation in the middle of a frame starts the history afresh: the first analysis lands one
+    // whole frame later and sees only what came after it. Until then the old reading stays.
+    TEST (Detector, ReactivationMidFrameStartsAWholeNewFrame)
     {
         TestProcessor p (48000.0);
-        p.play (tone (440.0, 48000.0));
+        ASSERT_EQ (p.play (tone (440.0, 48000.0)), 440.3669738769531f);
+
+        // A pair 60 apart (800 Hz at 48 kHz) that an early analysis, or one reaching back, would see.
+        p.play (impulses ({ { 0, 1.0f }, { 60, 1.0f } }, 1000));
         p.processor.prepareToPlay (44100.0, 512);
 
-        EXPECT_EQ (p.play (tone (440.0, 44100.0, frame - 1)), 440.3669738769531f);
-        EXPECT_EQ (p.play (tone (440.0, 44100.0, 1, 0.5, frame - 1)), 441.0f);
+        // A pair 100 apart at the new frame's very end: 441 Hz at 44.1 kHz if it is analysed alone.
+        const auto after = impulses ({ { frame - 101, 1.0f }, { frame - 1, 1.0f } });
+
+        for (int played = 1; played < frame; ++played)
+            ASSERT_EQ (p.play (Signal (1, after[(size_t) played - 1])), 440.3669738769531f) << "after " << played << " samples";
+
+        EXPECT_EQ (p.play (Signal (1, after.back())), 441.0f);
     }
 
     TEST (Detector, InstancesAreIndependent)
