@@ -1,3 +1,4 @@
+#include "RecordingContext.h"
 #include "TestOutput.h"
 #include "TestProcessor.h"
 #include "editor/TunerEditor.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -79,6 +81,74 @@ namespace
         int whole = 0, partial = 0;
     };
 
+    /** A text as paint drew it: its colour and font, where it went and the glyphs it became. */
+    struct DrawnText
+    {
+        juce::Colour colour;
+        juce::Font font;
+        juce::AffineTransform transform;
+        std::vector<uint16_t> glyphs;
+        std::vector<juce::Point<float>> positions;
+    };
+
+    /** The texts that a piece of drawing code draws, in order. */
+    std::vector<DrawnText> drawnTexts (const std::function<void (juce::Graphics&)>& draw)
+    {
+        RecordingContext context;
+        {
+            juce::Graphics g (context);
+            draw (g);
+        }
+
+        std::vector<DrawnText> texts;
+        juce::Colour colour;
+
+        for (const auto& call : context.calls)
+        {
+            using Kind = RecordingContext::Call::Kind;
+
+            if (call.kind == Kind::setFill)
+                colour = call.colour;
+
+            if (call.kind != Kind::drawGlyphs)
+                continue;
+
+            // Glyphs that a font lacks come from a fallback font in a run of their own, in the same place.
+            if (texts.empty() || texts.back().transform != call.transform)
+                texts.push_back ({ colour, call.font, call.transform, {}, {} });
+
+            auto& text = texts.back();
+            text.glyphs.insert (text.glyphs.end(), call.glyphs.begin(), call.glyphs.end());
+            text.positions.insert (text.positions.end(), call.positions.begin(), call.positions.end());
+        }
+
+        return texts;
+    }
+
+    /** A text as the window must draw it. */
+    struct ExpectedText
+    {
+        juce::String text;
+        juce::Rectangle<float> area;
+        juce::String typeface;
+        juce::String style;
+        float height;
+        juce::Colour colour;
+        juce::Justification justification;
+    };
+
+    /** The expected text as the framework draws it: its glyphs, their places and the area's offset. */
+    DrawnText reference (const ExpectedText& expected)
+    {
+        const juce::Font font (juce::FontOptions{}.withName (expected.typeface).withStyle (expected.style).withHeight (expected.height));
+
+        return drawnTexts ([&] (juce::Graphics& g)
+        {
+            g.setFont (font);
+            g.drawText (expected.text, expected.area, expected.justification, true);
+        }).at (0);
+    }
+
     TEST (Editor, IsAFixedWindowWithItsOwnLookAndFeelAndA50msTimer)
     {
         TunerProcessor processor;
@@ -147,6 +217,61 @@ namespace
         EXPECT_GT (countPixels (image, readoutRow, textDim, smallTextTolerance), 0); // "play a note…"
     }
 
+    TEST (Painting, DrawsEachTextInItsFontColourAndPlace)
+    {
+        const auto sans = juce::Font::getDefaultSansSerifFontName(), mono = juce::Font::getDefaultMonospacedFontName();
+        const auto left = juce::Justification::left, centred = juce::Justification::centred;
+        const juce::Rectangle<float> noteRow { 18, 82, 424, 100 }, readoutRow { 18, 242, 424, 24 };
+
+        const ExpectedText header[] = {
+            { "KEL",             { 20, 16, 60, 14 },  mono, "Bold",    11.0f, accent,     left },
+            { "TUNER",           { 20, 28, 360, 30 }, sans, "Bold",    22.0f, textColour, left },
+            { "Chromatic tuner", { 20, 58, 360, 16 }, sans, "Regular", 11.0f, textFaint,  left },
+        };
+
+        struct Scene { const char* name; double frequency; std::vector<ExpectedText> below; };
+
+        const Scene scenes[] = {
+            { "no pitch", 0.0, { { "--", noteRow, sans, "Bold", 72.0f, textColour, centred },
+                                 { juce::String::fromUTF8 ("play a note\xe2\x80\xa6"), readoutRow, mono, "Bold", 12.0f, textDim, centred } } },
+            { "A4", 440.0, { { "A4", noteRow, sans, "Bold", 72.0f, teal, centred },
+                             { "440.0 Hz   +0 cents", readoutRow, mono, "Bold", 12.0f, textDim, centred } } },
+        };
+
+        for (const auto& scene : scenes)
+        {
+            TunerProcessor processor;
+
+            if (scene.frequency > 0.0)
+                publish (processor, scene.frequency);
+
+            TunerEditor editor (processor);
+            const auto texts = drawnTexts ([&editor] (juce::Graphics& g) { editor.paint (g); });
+
+            std::vector<ExpectedText> expectedTexts (std::begin (header), std::end (header));
+            expectedTexts.insert (expectedTexts.end(), scene.below.begin(), scene.below.end());
+            ASSERT_EQ (texts.size(), expectedTexts.size()) << scene.name;
+
+            for (size_t i = 0; i < texts.size(); ++i)
+            {
+                const auto& drawn = texts[i];
+                const auto& expected = expectedTexts[i];
+                SCOPED_TRACE (juce::String (scene.name) + ": " + expected.text);
+
+                EXPECT_EQ (drawn.colour, expected.colour);
+                EXPECT_EQ (drawn.font.getTypefaceName(), expected.typeface);
+                EXPECT_EQ (drawn.font.getTypefaceStyle(), expected.style);
+                EXPECT_EQ (drawn.font.getHeight(), expected.height);
+
+                // The same glyphs in the same places: the same string in the same area, justified the same way.
+                const auto same = reference (expected);
+                EXPECT_EQ (drawn.transform, same.transform);
+                EXPECT_EQ (drawn.glyphs, same.glyphs);
+                EXPECT_EQ (drawn.positions, same.positions);
+            }
+        }
+    }
+
     TEST (Painting, MarkerAndNoteFollowTheCents)
     {
         struct Row { const char* name; double frequency; float meter; juce::Colour marker; bool noteInTeal; };
@@ -183,6 +308,17 @@ namespace
             EXPECT_EQ (image.getPixelAt (markerCentre, 195), background);
             EXPECT_EQ (image.getPixelAt (markerCentre - 6, 200), markerCentre - 6 == 230 ? textFaint : background);
             EXPECT_EQ (image.getPixelAt (230, 197), textFaint);
+
+            // Both edges, mid-track: the marker covers x to x + 8 with x = 226 + 182 q, its edge
+            // pixels in part; the whole pixels just outside it show what lies beneath.
+            const auto markerLeft = 226.0f + 182.0f * row.meter;
+            const auto beneath = [] (int x) { return x == 230 ? textFaint : x >= 48 && x < 412 ? track : background; };
+            const auto firstInside = (int) std::ceil (markerLeft), lastInside = (int) std::floor (markerLeft + 8.0f) - 1;
+            const auto leftOutside = (int) std::floor (markerLeft) - 1, rightOutside = (int) std::ceil (markerLeft + 8.0f);
+            EXPECT_EQ (image.getPixelAt (firstInside, 212), row.marker) << "x " << firstInside;
+            EXPECT_EQ (image.getPixelAt (lastInside, 212), row.marker) << "x " << lastInside;
+            EXPECT_EQ (image.getPixelAt (leftOutside, 212), beneath (leftOutside)) << "x " << leftOutside;
+            EXPECT_EQ (image.getPixelAt (rightOutside, 212), beneath (rightOutside)) << "x " << rightOutside;
 
             EXPECT_EQ (countPixels (image, noteRow, teal) > 50, row.noteInTeal);
             EXPECT_EQ (countPixels (image, noteRow, textColour) > 50, ! row.noteInTeal);

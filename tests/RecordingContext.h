@@ -12,22 +12,26 @@ class RecordingContext : public juce::LowLevelGraphicsContext
 public:
     struct Call
     {
-        enum class Kind { setFill, strokePath, fillPath, fillEllipse, drawEllipse, other };
+        enum class Kind { setFill, strokePath, fillPath, fillEllipse, drawEllipse, drawGlyphs, other };
 
         Kind kind = Kind::other;
         juce::String name;                          // for Kind::other
         juce::Colour colour;                        // setFill with a plain colour
         juce::Path path;                            // strokePath, fillPath
         juce::PathStrokeType stroke { 0.0f };       // strokePath
-        juce::AffineTransform transform;            // strokePath, fillPath
+        juce::AffineTransform transform;            // strokePath, fillPath, drawGlyphs
         juce::Rectangle<float> area;                // fillEllipse, drawEllipse
         float thickness = 0.0f;                     // drawEllipse
+        juce::Font font { juce::FontOptions{} };    // drawGlyphs: the font they are drawn in
+        std::vector<uint16_t> glyphs;               // drawGlyphs
+        std::vector<juce::Point<float>> positions;  // drawGlyphs
 
         bool operator== (const Call& other) const
         {
             return kind == other.kind && name == other.name && colour == other.colour
                 && path == other.path && stroke == other.stroke && transform == other.transform
-                && area == other.area && juce::exactlyEqual (thickness, other.thickness);
+                && area == other.area && juce::exactlyEqual (thickness, other.thickness)
+                && font == other.font && glyphs == other.glyphs && positions == other.positions;
         }
     };
 
@@ -92,8 +96,15 @@ public:
 
     void setFont (const juce::Font& f) override                                  { font = f; }
     const juce::Font& getFont() override                                         { return font; }
-    void drawGlyphs (juce::Span<const uint16_t>, juce::Span<const juce::Point<float>>,
-                     const juce::AffineTransform&) override                      { other ("drawGlyphs"); }
+    void drawGlyphs (juce::Span<const uint16_t> glyphs, juce::Span<const juce::Point<float>> positions,
+                     const juce::AffineTransform& transform) override
+    {
+        auto& c = add (Call::Kind::drawGlyphs);
+        c.font = font;
+        c.glyphs.assign (glyphs.begin(), glyphs.end());
+        c.positions.assign (positions.begin(), positions.end());
+        c.transform = transform;
+    }
 
     void drawRoundedRectangle (const juce::Rectangle<float>&, float, float) override { other ("drawRoundedRectangle"); }
     void fillRoundedRectangle (const juce::Rectangle<float>&, float) override    { other ("fillRoundedRectangle"); }
