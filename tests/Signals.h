@@ -16,14 +16,14 @@ namespace kel::test
     /** The tuner's analysis frame, in samples. */
     constexpr int frame = 2048;
 
-    /** amplitude * sin (2 pi f k / sampleRate) for k = first, first + 1, ..., rounded to float. */
+    /** amplitude * sin (2 pi f k / sampleRate + phase) for k = first, first + 1, ..., rounded to float. */
     inline Signal tone (double frequency, double sampleRate, int length = frame,
-                        double amplitude = 0.5, int first = 0)
+                        double amplitude = 0.5, int first = 0, double phase = 0.0)
     {
         Signal s ((size_t) length);
 
         for (int k = 0; k < length; ++k)
-            s[(size_t) k] = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * (first + k) / sampleRate));
+            s[(size_t) k] = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * (first + k) / sampleRate + phase));
 
         return s;
     }
