@@ -14,8 +14,10 @@ namespace
 {
     using kel::test::Signal;
 
-    const double sampleRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
-    constexpr double resolutionRate = 48000.0;
+    constexpr double sampleRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+    // The rate at which steps and tones above the range are shown in detail: 48 kHz.
+    constexpr size_t detailColumn = 1;
+    constexpr double detailRate = sampleRates[detailColumn];
     constexpr int lowestNote = 31;    // G1
     constexpr int highestNote = 108;  // C8
     constexpr int topOfRange = 90;    // F#6, the last semitone below 1500 Hz
@@ -172,16 +174,16 @@ namespace
     double centsBetween (double lower, double upper) { return 1200.0 * std::log2 (upper / lower); }
 
     // Readings are sampleRate / lag for a whole lag, so they come in steps that widen as the pitch rises.
-    void printResolution()
+    void printResolution (const std::vector<Outcome>& atDetailRate)
     {
-        std::printf ("\nReadings move in whole-sample periods, at %.0f Hz:\n", resolutionRate);
+        std::printf ("\nReadings move in whole-sample periods, at %.0f Hz:\n", detailRate);
 
         for (const auto note : { 45, 69, 81 })
         {
-            const auto detected = kel::test::detect (toneFrom (frequencyOf (note), resolutionRate, 0), resolutionRate);
+            const auto detected = atDetailRate[(size_t) (note - lowestNote)].readings.front();
             const auto reading = kel::readNote (detected);
-            const auto lag = (int) std::lround (resolutionRate / detected);
-            const auto higher = resolutionRate / (lag - 1), lower = resolutionRate / (lag + 1);
+            const auto lag = (int) std::lround (detailRate / detected);
+            const auto higher = detailRate / (lag - 1), lower = detailRate / (lag + 1);
 
             std::printf ("  %-3s %7.2f Hz reads %7.2f Hz (%+d cents); the readings either side are %.2f and %.2f Hz,"
                          " %.1f and %.1f cents away\n",
@@ -192,17 +194,19 @@ namespace
 
     // Above the top of the range the best lag is a multiple of the period, and it scores as high as
     // the period itself would.
-    void printAboveTheRange()
+    void printAboveTheRange (const std::vector<Outcome>& atDetailRate)
     {
-        std::printf ("\nAbove the range, at %.0f Hz (score: the analysis's confidence, 1 at most):\n", resolutionRate);
+        std::printf ("\nAbove the range, at %.0f Hz (score: the analysis's confidence, 1 at most):\n", detailRate);
+        kel::pitch::LagSearch search;
 
         for (int note = topOfRange + 1; note <= highestNote; note += 3)
         {
-            const auto frame = toneFrom (frequencyOf (note), resolutionRate, 0);
+            // The processor publishes no score, so the frame it read from phase 0 is searched again for it.
+            const auto frame = toneFrom (frequencyOf (note), detailRate, 0);
             kel::pitch::Frame analysed;
             std::copy (frame.begin(), frame.end(), analysed.begin());
-            const auto choice = kel::pitch::LagSearch().chooseLag (analysed, kel::pitch::lagRangeFor (resolutionRate));
-            const auto detected = kel::test::detect (frame, resolutionRate);
+            const auto choice = search.chooseLag (analysed, kel::pitch::lagRangeFor (detailRate));
+            const auto detected = atDetailRate[(size_t) (note - lowestNote)].readings.front();
 
             std::printf ("  %-3s %7.2f Hz reads %7.2f Hz, %s, score %.3f\n", nameOf (note).toRawUTF8(), frequencyOf (note),
                          (double) detected, kel::readNote (detected).noteText.toRawUTF8(), choice.score);
@@ -224,7 +228,7 @@ int main()
 
     printTable (outcomes);
     printReliableRanges (outcomes);
-    printResolution();
-    printAboveTheRange();
+    printResolution (outcomes[detailColumn]);
+    printAboveTheRange (outcomes[detailColumn]);
     return 0;
 }
