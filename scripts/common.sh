@@ -37,12 +37,30 @@ install_packages() {
         || { sudo_if_needed apt-get update && sudo_if_needed apt-get install -y --no-install-recommends "${missing[@]}"; }
 }
 
-# apt-get with a private configuration: Debian 13's source packages, without touching the
-# system's own apt sources.
+# The Debian archive this machine already uses (its mirror or proxy may be the only one it can
+# reach): the address of the source that serves the machine's own release, not its security or
+# updates suites. KEL_DEBIAN_MIRROR overrides it.
+debian_mirror() {
+    if [ -n "${KEL_DEBIAN_MIRROR:-}" ]; then echo "$KEL_DEBIAN_MIRROR"; return; fi
+    local codename mirror
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    mirror=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' \
+             | awk -v release="$codename" '$2 == release { print $1; exit }') || true
+    if [ -z "$codename" ] || [ -z "$mirror" ]; then
+        echo "error: no Debian archive for '$codename' in this machine's apt sources;" \
+             "set KEL_DEBIAN_MIRROR to a Debian mirror's address" >&2
+        return 1
+    fi
+    echo "$mirror"
+}
+
+# apt-get with a private configuration: Debian 13's source packages from the machine's own
+# archive, without touching the system's own apt sources.
 private_apt() {
-    local apt_dir=$CACHE_DIR/apt
+    local apt_dir=$CACHE_DIR/apt mirror
+    mirror=$(debian_mirror) || return
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    printf 'deb-src http://deb.debian.org/debian trixie main\n' > "$apt_dir/sources.list"
+    printf 'deb-src %s trixie main\n' "$mirror" > "$apt_dir/sources.list"
     apt-get -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts=/dev/null \
             -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" "$@"
 }

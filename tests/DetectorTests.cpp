@@ -61,6 +61,9 @@ namespace
         at48 ("equal pair 100 apart", impulses ({ { 500, 1.0f }, { 600, 1.0f } }), 480.0f),
         at48 ("pair 1 and 0.5", impulses ({ { 500, 1.0f }, { 600, 0.5f } }), 480.0f),
         at48 ("pair 1 and 0.25", impulses ({ { 500, 1.0f }, { 600, 0.25f } }), 0.0f),
+        // A pair 1 and b scores b / (1 + b^2): just above and just below the clarity threshold.
+        at48 ("pair 1 and 0.34", impulses ({ { 500, 1.0f }, { 600, 0.34f } }), 480.0f),
+        at48 ("pair 1 and 0.33", impulses ({ { 500, 1.0f }, { 600, 0.33f } }), 0.0f),
         at48 ("pair of opposite sign", impulses ({ { 500, 1.0f }, { 600, -1.0f } }), 0.0f),
         at48 ("ties go to the shortest lag", impulses ({ { 0, 1.0f }, { 100, 1.0f }, { 300, 1.0f } }), 480.0f),
         at44 ("equal pair 100 apart", impulses ({ { 500, 1.0f }, { 600, 1.0f } }), 441.0f),
