@@ -3,7 +3,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
-
 #include <vector>
 
 namespace kel::test
