@@ -157,8 +157,9 @@ namespace
             {
                 for (const auto f : outcomeOf (note).readings)
                 {
-                    flattest = std::min (flattest, kel::readNote (f).cents);
-                    sharpest = std::max (sharpest, kel::readNote (f).cents);
+                    const auto cents = kel::readNote (f).cents;
+                    flattest = std::min (flattest, cents);
+                    sharpest = std::max (sharpest, cents);
                 }
             }
 
