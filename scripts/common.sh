@@ -42,11 +42,19 @@ install_packages() {
 # updates suites. KEL_DEBIAN_MIRROR overrides it.
 debian_mirror() {
     if [ -n "${KEL_DEBIAN_MIRROR:-}" ]; then echo "$KEL_DEBIAN_MIRROR"; return; fi
-    local codename mirror
+    local codename mirror=
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    mirror=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' \
-             | awk -v release="$codename" '$2 == release { print $1; exit }') || true
-    if [ -z "$codename" ] || [ -z "$mirror" ]; then
+    if [ -n "$codename" ]; then
+        # Once apt has fetched its lists, each archive's Release file tells Debian's own from a
+        # vendor's repository that also names this release, however the sources spell the suite.
+        mirror=$(apt-get indextargets --format '$(REPO_URI)|$(ORIGIN)|$(LABEL)|$(CODENAME)' \
+                 | awk -F'|' -v release="$codename" \
+                       '$2 == "Debian" && $3 == "Debian" && $4 == release { print $1; exit }') || true
+        # Before the first update there are only the sources themselves.
+        [ -n "$mirror" ] || mirror=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' \
+                 | awk -v release="$codename" '$2 == release { print $1; exit }') || true
+    fi
+    if [ -z "$mirror" ]; then
         echo "error: no Debian archive for '$codename' in this machine's apt sources;" \
              "set KEL_DEBIAN_MIRROR to a Debian mirror's address" >&2
         return 1
